@@ -1,6 +1,6 @@
 // Credential finding throughput: on a 20 MB realistic log, on the same log with a credential
 // every 64 lines (each found one is validated and, for AWS key IDs, paired), and on a text made
-// only of near-prefixes, where every byte starts a candidate.
+// only of prefixes, near-prefixes and key IDs, where nearly every word is a candidate.
 #include <benchmark/benchmark.h>
 
 #include "LogGenerator.h"
@@ -48,14 +48,15 @@ void BM_FindCredentialsSeededLog(benchmark::State& state) {
 }
 BENCHMARK(BM_FindCredentialsSeededLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FindCredentialsNearPrefixes(benchmark::State& state) {
+void BM_FindCredentialsDenseCandidates(benchmark::State& state) {
     static const std::string text = [] {
         std::string near;
-        while (near.size() < kLogBytes) near += " AKIA ghp_ pypi- xoxb-1- aws_secret_key= hooks.slack.com/services/T";
+        while (near.size() < kLogBytes)
+            near += " AKIA ghp_ pypi- xoxb-1- aws_secret_key= hooks.slack.com/services/T AKIAERUWYPB5TD57UJZT";
         return near;
     }();
     run(state, text);
 }
-BENCHMARK(BM_FindCredentialsNearPrefixes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindCredentialsDenseCandidates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
