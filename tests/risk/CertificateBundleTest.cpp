@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "orvel/CertificateBundle.h"
+#include "support/Base64Encode.h"
 #include "support/TestData.h"
+#include "text/Bytes.h"
 
 namespace orvel {
 namespace {
@@ -127,14 +129,35 @@ TEST(CertificateBundle, MatchesKeysOfEveryEncodingAgainstTheLeaf) {
         EXPECT_EQ((std::pair{keys[0].match, keys[0].key}), (std::pair{c.match, c.keyName})) << c.key;
     }
     EXPECT_EQ(keyMatchText(KeyMatch::differs), "does not match the leaf");
+    // Every proper prefix of each key, re-armoured, declines to match.
+    for (const auto& [label, name] :
+         {std::pair{"RSA PRIVATE KEY", "chain-leaf-pkcs1.key"}, std::pair{"PRIVATE KEY", "ec-p256-pkcs8.key"}}) {
+        std::string body;
+        std::istringstream lines(fixture(std::string(name) + ".pem"));
+        for (std::string line; std::getline(lines, line);) body += line.starts_with("-----") ? "" : line;
+        const ByteString der = Bytes::base64(body).value();
+        for (std::size_t n = 0; n < der.size(); ++n) {
+            const std::string pem =
+                std::string("-----BEGIN ") + label + "-----\n" +
+                testing::base64Encode(std::string(der.begin(), der.begin() + static_cast<std::ptrdiff_t>(n))) +
+                "\n-----END " + label + "-----\n";
+            const auto keys = readCertificateBundle(chain + ec + pem, dayAfterMaking).privateKeys;
+            EXPECT_TRUE(keys.empty() || keys[0].match != KeyMatch::matches) << name << " " << n;
+        }
+    }
 }
 
 TEST(CertificateBundle, SetsAsideBlocksThatAreNotCertificates) {
     const std::string text = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n" +
-                             fixture("ec-p256.cert.pem") + "-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n";
+                             fixture("ec-p256.cert.pem") + "-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n" +
+                             "-----BEGIN OPENSSH PRIVATE KEY-----\nAAAA\n-----END OPENSSH PRIVATE KEY-----\n" +
+                             "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n";
     const CertificateBundle bundle = readCertificateBundle(text, dayAfterMaking);
     EXPECT_EQ(bundle.certificates.size(), 1u);
     EXPECT_EQ(bundle.unreadableLines, (std::vector<std::size_t>{1, 15}));
+    ASSERT_EQ(bundle.privateKeys.size(), 1u);
+    EXPECT_EQ((std::pair{bundle.privateKeys[0].line, bundle.privateKeys[0].match}),
+              (std::pair{std::size_t{17}, KeyMatch::notRead}));
 }
 
 TEST(CertificateBundle, ReadsTheSystemCABundleAsRootsStandingAlone) {
