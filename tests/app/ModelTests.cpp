@@ -102,6 +102,27 @@ private slots:
         QVERIFY(stored(*model).entries().empty());
     }
 
+    void risksAreJudgedWithEachChainAndTheInputsCredentials() {
+        const struct {
+            std::string input;
+            QStringList ids;
+        } cases[] = {
+            {"$2b$05$Dj42nvdR14wmJXqSKIZ8kui/2rzyKi/5wQMVHkq9fF6JMLwuFoLTG", {"hash.bcrypt-cost"}},
+            {"aGVsbG8gd29ybGQ=", {}},
+            // Not recognised as a whole, yet the credential in it is a risk of the text.
+            {"key=sk_live_Q7xK2pM9zT4rW5nB3vY6cH8d", {"credential.stripe-secret-key"}},
+        };
+        auto model = makeModel();
+        for (const auto& [input, ids] : cases) {
+            model->setInput(input);
+            QStringList found;
+            for (const Risk& risk : model->risks()) found << QString::fromStdString(risk.id);
+            QCOMPARE(found, ids);
+        }
+        model->setMode(InspectorModel::Mode::scan);
+        QVERIFY(model->risks().empty());
+    }
+
     void launchSwitchesAndSamples() {
         QCOMPARE(Samples::sampleToken.size(), 177u);
         QCOMPARE(Samples::sampleLog.size(), 292u);
